@@ -38,24 +38,37 @@ void TestLabLinkTexts::brokerUrl_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("prefix");
     const QString keep = "usb-tester"; // the settings' prefix when the URL has none
-    QTest::newRow("host only") << "mqtt://broker.lab" << true << "broker.lab" << 1883 << false
-                               << "" << "" << keep;
+    QTest::newRow("host only") << "mqtt://broker.lab" << true << "broker.lab" << 1883 << false << ""
+                               << "" << keep;
     QTest::newRow("everything") << "mqtt://ann:s%3Acret@10.0.0.5:1999/lab/bench-3/" << true
-                                << "10.0.0.5" << 1999 << false << "ann" << "s:cret"
+                                << "10.0.0.5" << 1999 << false << "ann"
+                                << "s:cret"
                                 << "lab/bench-3";
-    QTest::newRow("tls default port") << "mqtts://user@broker" << true << "broker" << 8883
-                                      << true << "user" << "" << keep;
+    QTest::newRow("tls default port")
+        << "mqtts://user@broker" << true << "broker" << 8883 << true << "user"
+        << "" << keep;
     QTest::newRow("upper-case scheme") << "MQTT://h:2000" << true << "h" << 2000 << false << ""
                                        << "" << keep;
-    QTest::newRow("ipv6") << "mqtt://[::1]:1884" << true << "::1" << 1884 << false << "" << ""
-                          << keep;
-    QTest::newRow("http") << "http://broker" << false << "" << 0 << false << "" << "" << "";
-    QTest::newRow("no host") << "mqtt:///prefix" << false << "" << 0 << false << "" << "" << "";
-    QTest::newRow("bare word") << "broker" << false << "" << 0 << false << "" << "" << "";
-    QTest::newRow("bad port") << "mqtt://h:99999" << false << "" << 0 << false << "" << "" << "";
+    QTest::newRow("ipv6") << "mqtt://[::1]:1884" << true << "::1" << 1884 << false << ""
+                          << "" << keep;
+    QTest::newRow("http") << "http://broker" << false << "" << 0 << false << ""
+                          << ""
+                          << "";
+    QTest::newRow("no host") << "mqtt:///prefix" << false << "" << 0 << false << ""
+                             << ""
+                             << "";
+    QTest::newRow("bare word") << "broker" << false << "" << 0 << false << ""
+                               << ""
+                               << "";
+    QTest::newRow("bad port") << "mqtt://h:99999" << false << "" << 0 << false << ""
+                              << ""
+                              << "";
     QTest::newRow("wildcard prefix") << "mqtt://h/lab/+" << false << "" << 0 << false << ""
-                                     << "" << "";
-    QTest::newRow("query") << "mqtt://h?x=1" << false << "" << 0 << false << "" << "" << "";
+                                     << ""
+                                     << "";
+    QTest::newRow("query") << "mqtt://h?x=1" << false << "" << 0 << false << ""
+                           << ""
+                           << "";
 }
 
 void TestLabLinkTexts::brokerUrl()
@@ -96,9 +109,9 @@ void TestLabLinkTexts::caOptionNeedsTls()
     QVERIFY(settingsFromArguments({"usb-tester", "--demo"}, &fromFile, &error));
     QCOMPARE(fromFile.host, QString("file-host"));
     QVERIFY(!fromFile.enabled);
-    QVERIFY(settingsFromArguments({"usb-tester", "--mqtt-ca=/ca.pem", "--demo", "--mqtt",
-                                   "mqtts://lab:9000/x"},
-                                  &fromFile, &error));
+    QVERIFY(settingsFromArguments(
+        {"usb-tester", "--mqtt-ca=/ca.pem", "--demo", "--mqtt", "mqtts://lab:9000/x"}, &fromFile,
+        &error));
     QCOMPARE(fromFile.host, QString("lab"));
     QCOMPARE(fromFile.caFile, QString("/ca.pem"));
     QVERIFY(fromFile.enabled);
@@ -112,10 +125,22 @@ void TestLabLinkTexts::topicsNameTheInstrument_data()
     QTest::addColumn<QString>("model");
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<QString>("reading");
-    QTest::newRow("serial") << "A1B2C3" << "HK07" << "lab" << "lab/A1B2C3/reading";
-    QTest::newRow("no serial") << "" << "NV05" << "lab/room 2/" << "lab/room 2/NV05-addr3/reading";
-    QTest::newRow("reserved characters") << "a/b+c#d" << "" << "" << "a_b_c_d/reading";
-    QTest::newRow("nothing known") << " " << "" << "/x//" << "x/unknown-addr3/reading";
+    QTest::newRow("serial") << "A1B2C3"
+                            << "HK07"
+                            << "lab"
+                            << "lab/A1B2C3/reading";
+    QTest::newRow("no serial") << ""
+                               << "NV05"
+                               << "lab/room 2/"
+                               << "lab/room 2/NV05-addr3/reading";
+    QTest::newRow("reserved characters") << "a/b+c#d"
+                                         << ""
+                                         << ""
+                                         << "a_b_c_d/reading";
+    QTest::newRow("nothing known") << " "
+                                   << ""
+                                   << "/x//"
+                                   << "x/unknown-addr3/reading";
 }
 
 void TestLabLinkTexts::topicsNameTheInstrument()
@@ -169,7 +194,8 @@ void TestLabLinkTexts::runEventPayloads()
                  {RunEvent::Interrupted, "interrupted"}};
     for (const auto &c : cases) {
         const QJsonObject json =
-            QJsonDocument::fromJson(runEventJson({c.kind, when, "/data/LoadData_1_2.csv"})).object();
+            QJsonDocument::fromJson(runEventJson({c.kind, when, "/data/LoadData_1_2.csv"}))
+                .object();
         QCOMPARE(json.value("event").toString(), QString(c.name));
         QCOMPARE(json.value("time").toString(), QString("2026-12-07T09:00:00.000-05:00"));
         QCOMPARE(json.contains("path"), c.kind == RunEvent::Saved);
