@@ -1,0 +1,237 @@
+// The lab link's pure parts: the broker URL of the command line, topics and JSON payloads, and
+// the settings file's keys with its owner-only permissions.
+
+#include "link_settings.h"
+#include "payloads.h"
+#include "setting.h"
+#include "temp_workdir.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+using namespace lablink;
+
+class TestLabLinkTexts : public QObject
+{
+    Q_OBJECT
+private slots:
+    void brokerUrl_data();
+    void brokerUrl();
+    void caOptionNeedsTls();
+    void topicsNameTheInstrument_data();
+    void topicsNameTheInstrument();
+    void readingPayload();
+    void runEventPayloads();
+    void settingsRoundTripOwnerOnly();
+};
+
+void TestLabLinkTexts::brokerUrl_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<bool>("tls");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("prefix");
+    const QString keep = "usb-tester"; // the settings' prefix when the URL has none
+    QTest::newRow("host only") << "mqtt://broker.lab" << true << "broker.lab" << 1883 << false << ""
+                               << "" << keep;
+    QTest::newRow("everything") << "mqtt://ann:s%3Acret@10.0.0.5:1999/lab/bench-3/" << true
+                                << "10.0.0.5" << 1999 << false << "ann"
+                                << "s:cret"
+                                << "lab/bench-3";
+    QTest::newRow("tls default port")
+        << "mqtts://user@broker" << true << "broker" << 8883 << true << "user"
+        << "" << keep;
+    QTest::newRow("upper-case scheme") << "MQTT://h:2000" << true << "h" << 2000 << false << ""
+                                       << "" << keep;
+    QTest::newRow("ipv6") << "mqtt://[::1]:1884" << true << "::1" << 1884 << false << ""
+                          << "" << keep;
+    QTest::newRow("http") << "http://broker" << false << "" << 0 << false << ""
+                          << ""
+                          << "";
+    QTest::newRow("no host") << "mqtt:///prefix" << false << "" << 0 << false << ""
+                             << ""
+                             << "";
+    QTest::newRow("bare word") << "broker" << false << "" << 0 << false << ""
+                               << ""
+                               << "";
+    QTest::newRow("bad port") << "mqtt://h:99999" << false << "" << 0 << false << ""
+                              << ""
+                              << "";
+    QTest::newRow("wildcard prefix") << "mqtt://h/lab/+" << false << "" << 0 << false << ""
+                                     << ""
+                                     << "";
+    QTest::newRow("query") << "mqtt://h?x=1" << false << "" << 0 << false << ""
+                           << ""
+                           << "";
+}
+
+void TestLabLinkTexts::brokerUrl()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, ok);
+    LinkSettings settings;
+    settings.caFile = "/etc/ca.pem";
+    QString error;
+    QCOMPARE(parseBrokerUrl(url, &settings, &error), ok);
+    if (!ok) {
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!settings.enabled); // untouched
+        return;
+    }
+    QVERIFY(settings.enabled);
+    QTEST(settings.host, "host");
+    QTEST(settings.port, "port");
+    QTEST(settings.tls, "tls");
+    QTEST(settings.user, "user");
+    QTEST(settings.password, "password");
+    QTEST(settings.prefix, "prefix");
+    QCOMPARE(settings.caFile.isEmpty(), !settings.tls);
+}
+
+void TestLabLinkTexts::caOptionNeedsTls()
+{
+    LinkSettings settings;
+    QString error;
+    QVERIFY(!applyBrokerOptions("mqtt://h", "/tmp/ca.pem", &settings, &error));
+    QVERIFY(error.contains("mqtts"));
+    QVERIFY(applyBrokerOptions("mqtts://h", "/tmp/ca.pem", &settings, &error));
+    QCOMPARE(settings.caFile, QString("/tmp/ca.pem"));
+    QVERIFY(settings.tls);
+    // From the program's arguments, in both spellings; without them the file's values stand.
+    LinkSettings fromFile;
+    fromFile.host = "file-host";
+    QVERIFY(settingsFromArguments({"usb-tester", "--demo"}, &fromFile, &error));
+    QCOMPARE(fromFile.host, QString("file-host"));
+    QVERIFY(!fromFile.enabled);
+    QVERIFY(settingsFromArguments(
+        {"usb-tester", "--mqtt-ca=/ca.pem", "--demo", "--mqtt", "mqtts://lab:9000/x"}, &fromFile,
+        &error));
+    QCOMPARE(fromFile.host, QString("lab"));
+    QCOMPARE(fromFile.caFile, QString("/ca.pem"));
+    QVERIFY(fromFile.enabled);
+    QVERIFY(!settingsFromArguments({"usb-tester", "--mqtt"}, &fromFile, &error));
+    QVERIFY(error.contains("needs a value"));
+}
+
+void TestLabLinkTexts::topicsNameTheInstrument_data()
+{
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("reading");
+    QTest::newRow("serial") << "A1B2C3"
+                            << "HK07"
+                            << "lab"
+                            << "lab/A1B2C3/reading";
+    QTest::newRow("no serial") << ""
+                               << "NV05"
+                               << "lab/room 2/"
+                               << "lab/room 2/NV05-addr3/reading";
+    QTest::newRow("reserved characters") << "a/b+c#d"
+                                         << ""
+                                         << ""
+                                         << "a_b_c_d/reading";
+    QTest::newRow("nothing known") << " "
+                                   << ""
+                                   << "/x//"
+                                   << "x/unknown-addr3/reading";
+}
+
+void TestLabLinkTexts::topicsNameTheInstrument()
+{
+    QFETCH(QString, serial);
+    QFETCH(QString, model);
+    QFETCH(QString, prefix);
+    const QString base = topicBase(prefix, instrumentIdentity(serial, model, 3));
+    QTEST(readingTopic(base), "reading");
+    QCOMPARE(statusTopic(base), base + "/status");
+    QCOMPARE(runTopic(base), base + "/run");
+}
+
+void TestLabLinkTexts::readingPayload()
+{
+    Reading reading;
+    reading.time = QDateTime(QDate(2026, 12, 7), QTime(15, 4, 5, 250), Qt::OffsetFromUTC, 3600);
+    for (int i = 0; i < kQuantityCount; ++i)
+        reading.values[size_t(i)] = float(i) + 0.5f;
+    reading.workMode = 2;
+    reading.running = true;
+    const QJsonObject json = QJsonDocument::fromJson(readingJson(reading)).object();
+    QCOMPARE(json.value("time").toString(), QString("2026-12-07T15:04:05.250+01:00"));
+    QCOMPARE(json.value("work_mode").toInt(), 2);
+    QCOMPARE(json.value("running").toBool(), true);
+    const char *keys[] = {"voltage",  "current",  "power",      "resistance", "energy",
+                          "capacity", "cpu_temp", "probe_temp", "mos_temp",   "fan_speed"};
+    const char *units[] = {"V", "A", "W", "Ω", "Wh", "mAh", "°C", "°C", "°C", "rpm"};
+    for (int i = 0; i < kQuantityCount; ++i) {
+        const QJsonObject q = json.value(keys[i]).toObject();
+        QCOMPARE(q.value("value").toDouble(), i + 0.5);
+        QCOMPARE(q.value("unit").toString(), QString::fromUtf8(units[i]));
+    }
+    QCOMPARE(json.size(), kQuantityCount + 3);
+    // A zero offset is still written as an offset.
+    reading.time = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC);
+    QCOMPARE(QJsonDocument::fromJson(readingJson(reading)).object().value("time").toString(),
+             QString("2026-01-02T03:04:05.000+00:00"));
+}
+
+void TestLabLinkTexts::runEventPayloads()
+{
+    const QDateTime when(QDate(2026, 12, 7), QTime(9, 0), Qt::OffsetFromUTC, -5 * 3600);
+    const struct
+    {
+        RunEvent::Kind kind;
+        const char *name;
+    } cases[] = {{RunEvent::Started, "started"},
+                 {RunEvent::Stopped, "stopped"},
+                 {RunEvent::Saved, "saved"},
+                 {RunEvent::Interrupted, "interrupted"}};
+    for (const auto &c : cases) {
+        const QJsonObject json =
+            QJsonDocument::fromJson(runEventJson({c.kind, when, "/data/LoadData_1_2.csv"}))
+                .object();
+        QCOMPARE(json.value("event").toString(), QString(c.name));
+        QCOMPARE(json.value("time").toString(), QString("2026-12-07T09:00:00.000-05:00"));
+        QCOMPARE(json.contains("path"), c.kind == RunEvent::Saved);
+    }
+}
+
+void TestLabLinkTexts::settingsRoundTripOwnerOnly()
+{
+    TempWorkDir dir;
+    QCOMPARE(loadLinkSettings().enabled, false); // off by default
+    Setting().write("language", "English");
+    QFile::setPermissions(Setting::filePath(), QFile::Permissions(0x6644));
+    LinkSettings s;
+    s.enabled = true;
+    s.host = "broker.lab";
+    s.port = 8884;
+    s.tls = true;
+    s.caFile = "/etc/lab-ca.pem";
+    s.user = "bench";
+    s.password = "pa ss=wörd";
+    s.prefix = "lab/bench-3";
+    QString error;
+    QVERIFY2(saveLinkSettings(s, &error), qPrintable(error));
+    const LinkSettings back = loadLinkSettings();
+    QCOMPARE(back.enabled, true);
+    QCOMPARE(back.host, s.host);
+    QCOMPARE(back.port, s.port);
+    QCOMPARE(back.tls, true);
+    QCOMPARE(back.caFile, s.caFile);
+    QCOMPARE(back.user, s.user);
+    QCOMPARE(back.password, s.password);
+    QCOMPARE(back.prefix, s.prefix);
+    QCOMPARE(QFile::permissions(Setting::filePath()),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    QCOMPARE(Setting().read("language"), QString("English")); // other keys stay
+}
+
+QTEST_GUILESS_MAIN(TestLabLinkTexts)
+#include "tst_lablink_texts.moc"
